@@ -174,7 +174,8 @@ TEST(TSqliteStore, FileThatCannotBeOpenedIsAnErrorNamingIt) {
 
 TEST(TPostgresStore, ServerThatCannotBeReachedIsAnErrorNamingItButNotThePassword) {
     for (const char* url : {"postgresql://kal:s3cret-pw@127.0.0.1:1/scores?connect_timeout=5",
-                            "postgres://kal:s3cret-pw@127.0.0.1:1/scores?bogus=1"}) {
+                            "postgres://kal:s3cret-pw@127.0.0.1:1/scores?bogus=1",
+                            "postgresql://kal:s3cret%zz@127.0.0.1:1/scores"}) {
         try {
             OpenScoreStore(url);
             FAIL() << "opened " << url;

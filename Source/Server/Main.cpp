@@ -1,9 +1,11 @@
 // kalscores: the highscore server of Kalmirov. Takes the game's uploaded replays, drives each again
 // in its own headless game and keeps the verdict; takes the old insert requests as unverified runs;
-// keeps everything in SQLite and shows the leaderboard.
+// keeps everything in SQLite or PostgreSQL and shows the leaderboard.
 //
-//   kalscores --port P --db FILE [--host H] [--game PROGRAM] [--game-data DIR] [--verifiers N]
+//   kalscores --port P --db FILE|URL [--host H] [--game PROGRAM] [--game-data DIR] [--verifiers N]
 //             [--verify-memory-mb M]
+// --db names a SQLite file, or a PostgreSQL database by its URL (postgresql://user:password@host:port/db
+// or postgres://…; the PG* environment variables fill in what it leaves out, PGPASSWORD the password);
 // --game names the game that verifies (default: kalmirov beside kalscores), --game-data its data set;
 // --verifiers how many runs are driven at once (default: one per core; 0 keeps uploads waiting).
 #include "GameDriver.h"
@@ -29,11 +31,11 @@ void Stop(int) {
 }
 
 int Usage(const char* problem) {
-    std::fprintf(
-        stderr,
-        "kalscores: %s\nusage: kalscores --port P --db FILE [--host H] [--game PROGRAM] [--game-data DIR] "
-        "[--verifiers N] [--verify-memory-mb M]\n",
-        problem);
+    std::fprintf(stderr,
+                 "kalscores: %s\nusage: kalscores --port P --db FILE|postgresql://USER@HOST/DB [--host H] "
+                 "[--game PROGRAM] [--game-data DIR] "
+                 "[--verifiers N] [--verify-memory-mb M]\n",
+                 problem);
     return 2;
 }
 
@@ -113,7 +115,8 @@ int main(int argc, char** argv) {
     }
 
     try {
-        TScoreStore store(db);
+        std::unique_ptr<TScoreStore> opened = OpenScoreStore(db);
+        TScoreStore& store = *opened;
         TGameDriver driver(game);
         std::unique_ptr<TRunVerifier> verifier;
         if (verifiers > 0)
@@ -143,7 +146,7 @@ int main(int argc, char** argv) {
         std::signal(SIGINT, Stop);
         std::signal(SIGTERM, Stop);
         std::printf("kalscores: listening on http://%s:%d, runs in %s, %ld verifier(s) with %s\n",
-                    host.c_str(), port, db.c_str(), verifiers,
+                    host.c_str(), port, store.Where().c_str(), verifiers,
                     verifiers > 0 ? game.GameProgram.c_str() : "none");
         std::fflush(stdout);
         bool clean = server.listen_after_bind();
